@@ -1,0 +1,20 @@
+// The HID library. MinGW-w64's header does not declare C linkage by itself.
+#pragma once
+
+#include "platform/Scoped.h"
+
+extern "C" {
+#include <hidsdi.h>
+}
+
+inline UniqueHandle OpenHidPath(const char* szPath, DWORD dwAttributes = FILE_ATTRIBUTE_NORMAL)
+{
+    return OpenReadWrite(szPath, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING, dwAttributes);
+}
+
+inline bool GetHidAttributes(HANDLE hDevice, HIDD_ATTRIBUTES& attributes)
+{
+    attributes = {};
+    attributes.Size = sizeof attributes;
+    return HidD_GetAttributes(hDevice, &attributes);
+}
