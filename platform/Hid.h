@@ -18,3 +18,12 @@ inline bool GetHidAttributes(HANDLE hDevice, HIDD_ATTRIBUTES& attributes)
     attributes.Size = sizeof attributes;
     return HidD_GetAttributes(hDevice, &attributes);
 }
+
+// DirectInput gives interface paths as wide text. False when the path, with its terminator, does not fit.
+inline bool NarrowHidPath(const WCHAR* wszPath, char (&szPath)[MAX_PATH])
+{
+    if (WideCharToMultiByte(CP_ACP, 0, wszPath, -1, szPath, MAX_PATH, nullptr, nullptr))
+        return true;
+    szPath[0] = '\0';
+    return false;
+}

@@ -58,6 +58,7 @@ public:
               real(block);
           }))
     {
+        m_allocated = m_freed = 0; // the redirections have allocated too
     }
 
     int Allocated() const { return m_allocated; }
