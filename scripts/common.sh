@@ -9,7 +9,7 @@ build() {
     shift
     echo "Building $preset${1:+: $*}"
     log=$({ cmake --preset "$preset" >/dev/null &&
-        cmake --build --preset "$preset" --target "${@:-all}"; } 2>&1) || {
+        cmake --build --preset "$preset" --target "${@:-all}" -- -k 0; } 2>&1) || {
         grep -v '^\[[0-9]*/[0-9]*\]' <<<"$log" >&2
         return 1
     }

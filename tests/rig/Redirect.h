@@ -12,7 +12,8 @@
 #include <cstring>
 #include <stdexcept>
 
-#define REDIRECT_IN(module, function, ...) Redirect<decltype(&function)>(FindImport(module, #function), __VA_ARGS__)
+#define REDIRECT_IN(module, function, ...)                                                                             \
+    Redirect<decltype(&function), __LINE__>(FindImport(module, #function), __VA_ARGS__)
 #define REDIRECT(function, ...) REDIRECT_IN(nullptr, function, __VA_ARGS__)
 
 // The entry of a module's import address table, or null. A null module stands for the program itself.
@@ -33,37 +34,37 @@ private:
 
 namespace redirect {
 
-// Every lambda has a type of its own, and so gets a thunk and a place for its captures of its own.
-template <typename Replacement, typename Function>
+// Each redirection in the source gets a thunk of its own, told apart by its lambda's type and its line.
+template <typename Replacement, int line, typename Function>
 struct Site {
     static inline Replacement* replacement;
     static inline Function real;
 };
 
-template <typename Replacement, typename Function>
+template <typename Replacement, int line, typename Function>
 struct Thunk;
 
-template <typename Replacement, typename Result, typename... Args>
-struct Thunk<Replacement, Result(WINAPI*)(Args...)> : Site<Replacement, Result(WINAPI*)(Args...)> {
+template <typename Replacement, int line, typename Result, typename... Args>
+struct Thunk<Replacement, line, Result(WINAPI*)(Args...)> : Site<Replacement, line, Result(WINAPI*)(Args...)> {
     static Result WINAPI Call(Args... args) { return (*Thunk::replacement)(Thunk::real, args...); }
 };
 
 #ifndef _WIN64 // where the C library has a calling convention of its own
-template <typename Replacement, typename Result, typename... Args>
-struct Thunk<Replacement, Result(__cdecl*)(Args...)> : Site<Replacement, Result(__cdecl*)(Args...)> {
+template <typename Replacement, int line, typename Result, typename... Args>
+struct Thunk<Replacement, line, Result(__cdecl*)(Args...)> : Site<Replacement, line, Result(__cdecl*)(Args...)> {
     static Result __cdecl Call(Args... args) { return (*Thunk::replacement)(Thunk::real, args...); }
 };
 #endif
 
 } // namespace redirect
 
-template <typename Function, typename Replacement>
+template <typename Function, int line = 0, typename Replacement>
 [[nodiscard]] Redirection Redirect(void** slot, Replacement replacement)
 {
     if (!slot)
         throw std::logic_error("the module does not import the function that is to be redirected");
 
-    using Thunk = redirect::Thunk<Replacement, Function>;
+    using Thunk = redirect::Thunk<Replacement, line, Function>;
     auto state = std::make_shared<Replacement>(std::move(replacement));
     Thunk::replacement = state.get();
     Thunk::real = reinterpret_cast<Function>(*slot);

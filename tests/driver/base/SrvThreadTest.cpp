@@ -109,7 +109,14 @@ TEST(SrvThread, AFailedStartLeavesItIdleAndStartable)
         expectRefusal();
     }
     {
-        const auto failure = REDIRECT(ResumeThread, ANSWER(0xFFFFFFFF));
+        const auto failure = REDIRECT(ResumeThread, [](auto, HANDLE thread) {
+            // Wine's own start-up code runs even in a suspended thread, and does not survive being killed.
+            // Reading the context waits for its end.
+            CONTEXT context = {};
+            context.ContextFlags = CONTEXT_CONTROL;
+            EXPECT_TRUE(GetThreadContext(thread, &context));
+            return 0xFFFFFFFF;
+        });
         expectRefusal();
     }
     EXPECT_EQ(worker.passes, 0);
