@@ -29,6 +29,13 @@ void ActivatePage(HWND hDlg, UINT_PTR idTimer, CDIGameCntrlPropSheet_X* pdiCpl, 
     SetTimer(hDlg, idTimer, POLL_INTERVAL_MS, nullptr);
 }
 
+void DeactivatePage(HWND hDlg, UINT_PTR idTimer, IDirectInputDevice2A* pdiDevice2)
+{
+    if (pdiDevice2)
+        pdiDevice2->Unacquire();
+    KillTimer(hDlg, idTimer);
+}
+
 BOOL SetAxisRange(IDirectInputDevice2A* pdiDevice2, const DIDEVICEOBJECTINSTANCEA& object, LONG lMin, LONG lMax)
 {
     if (!(object.dwType & DIDFT_AXIS))

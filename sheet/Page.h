@@ -25,6 +25,9 @@ bool AttachPage(HWND hDlg, LPARAM lParam, CDIGameCntrlPropSheet_X*& pdiCpl, IDir
 void ActivatePage(HWND hDlg, UINT_PTR idTimer, CDIGameCntrlPropSheet_X* pdiCpl, IDirectInputDevice2A*& pdiDevice2,
                   void (*pfnSetRanges)(HWND hDlg));
 
+// For PSN_KILLACTIVE: lets the device go and stops polling.
+void DeactivatePage(HWND hDlg, UINT_PTR idTimer, IDirectInputDevice2A* pdiDevice2);
+
 // For an enumeration of the device's objects: DIENUM_STOP when the object is an axis that refuses the range.
 BOOL SetAxisRange(IDirectInputDevice2A* pdiDevice2, const DIDEVICEOBJECTINSTANCEA& object, LONG lMin, LONG lMax);
 

@@ -4,6 +4,7 @@
 #include "platform/Saturate.h"
 #include "sheet/Common.h"
 #include "sheet/Dicputil.h"
+#include "sheet/InterfaceList.h"
 #include "sheet/Page.h"
 #include "sheet/Tolvpage_test.h"
 #include "sheet/res/resource.h"
@@ -293,4 +294,83 @@ INT_PTR CALLBACK Tolv_Page2_DlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM 
         break;
     }
     return FALSE;
+}
+
+// ---- The search for the pad, and the report with a mode
+
+HANDLE g_hHidDevice;
+PHIDP_PREPARSED_DATA g_pPreparsedData;
+USHORT g_nInputReportLen;
+USHORT g_nOutputReportLen;
+
+namespace {
+
+OutputReport ModeReportOf(int nMode, BYTE bLevel)
+{
+    if (nMode == 255)
+        return {};
+
+    const BYTE bMode = nMode == 0 ? 1 : nMode == 1 ? 2 : nMode == 2 ? 0 : 0xFF;
+    return {.bMode = bMode, .bLeftLevel = bLevel, .bRightLevel = bLevel};
+}
+
+} // namespace
+
+HANDLE OpenHidInterface(const GUID& guidClass, DWORD dwIndex)
+{
+    const InterfacePath path = InterfaceList(guidClass).PathAt(dwIndex);
+    return path ? OpenHidPath(path.get()).release() : nullptr;
+}
+
+BOOLEAN CheckHidDevice(HANDLE hDevice, PHIDP_PREPARSED_DATA* ppPreparsedData, USHORT* pnInputLen, USHORT* pnOutputLen)
+{
+    HIDD_ATTRIBUTES attributes;
+    HIDP_CAPS caps;
+    if (!GetHidAttributes(hDevice, attributes) || !HidD_GetPreparsedData(hDevice, ppPreparsedData) ||
+        HidP_GetCaps(*ppPreparsedData, &caps) != HIDP_STATUS_SUCCESS)
+        return FALSE;
+    if (!HasPadIds(attributes) || caps.UsagePage != HID_USAGE_PAGE_GENERIC || caps.Usage != HID_USAGE_GENERIC_JOYSTICK)
+        return FALSE;
+
+    *pnInputLen = caps.InputReportByteLength;
+    *pnOutputLen = caps.OutputReportByteLength;
+    return TRUE;
+}
+
+int FindHidDevice()
+{
+    CloseHidDevice();
+    const GUID guidHid = HidInterfaceClass();
+    const InterfaceList list(guidHid);
+    for (DWORD dwIndex = 0; list.Has(dwIndex); ++dwIndex) {
+        // Keyboards and mice refuse read-write access; the pad may still come after them.
+        g_hHidDevice = OpenHidInterface(guidHid, dwIndex);
+        if (g_hHidDevice && CheckHidDevice(g_hHidDevice, &g_pPreparsedData, &g_nInputReportLen, &g_nOutputReportLen))
+            return g_nInputReportLen != 0 && g_nOutputReportLen != 0 ? 0 : 1;
+        CloseHidDevice();
+    }
+    return 1;
+}
+
+BOOL CloseHidDevice()
+{
+    g_nInputReportLen = g_nOutputReportLen = 0;
+    if (g_pPreparsedData)
+        HidD_FreePreparsedData(std::exchange(g_pPreparsedData, nullptr));
+    return g_hHidDevice && CloseHandle(std::exchange(g_hHidDevice, nullptr));
+}
+
+void WriteOutputReport(HANDLE hDevice, USHORT nLength, int nMode)
+{
+    if (nLength < sizeof(OutputReport))
+        return;
+
+    const auto pBuffer = TryNewBytes(nLength);
+    Assert(pBuffer != nullptr, "OutputReport!=NULL");
+    if (!pBuffer)
+        return;
+
+    const OutputReport report = ModeReportOf(nMode, g_nXForce != 0 || g_nYForce != 0 ? LOBYTE(g_nForceIntensity) : 0);
+    CopyMemory(pBuffer.get(), &report, sizeof report);
+    WriteBytes(hDevice, pBuffer.get(), nLength);
 }

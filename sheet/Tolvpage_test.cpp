@@ -224,9 +224,7 @@ void OnNotify(HWND hDlg, UINT uCode)
         ActivatePage(hDlg, IDT_TESTPAGE, g_pdiCplTest, g_pdiDevTest, EnumerateObjects);
     } else if (uCode == PSN_KILLACTIVE) {
         Dbg_Trace("Tolv_Page1_DlgProc() PSN_KILLACTIVE \n");
-        if (g_pdiDevTest)
-            g_pdiDevTest->Unacquire();
-        KillTimer(hDlg, IDT_TESTPAGE);
+        DeactivatePage(hDlg, IDT_TESTPAGE, g_pdiDevTest);
         bisFirst = 0;
     }
 }

@@ -41,3 +41,19 @@
 #define IDC_APPLY 1043
 #define IDC_EFFECT_TEXT1 1054
 #define IDC_EFFECT_TEXT2 1055
+
+#define IDD_CALIBRATION 1064
+#define IDC_CAL_STICK_LEFT 1044
+#define IDC_CAL_STICK_RIGHT 1045
+#define IDC_CAL_DEFAULT 1046
+#define IDC_CAL_SET 1047
+#define IDC_CAL_STATUS 1048
+#define IDC_CAL_LABEL_X 1049
+#define IDC_CAL_LABEL_Y 1050
+#define IDC_CAL_LABEL_Z 1051
+#define IDC_CAL_LABEL_RZ 1052
+
+// For a dialog that shows a device's raw state and its effects. No template here has these.
+#define IDC_FIRST_VALUE 1002 // twelve, one after the other
+#define IDC_PRESSED_TEXT 1014
+#define IDC_EFFECT_LIST 1018

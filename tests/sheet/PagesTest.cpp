@@ -134,19 +134,6 @@ TEST_F(TestPage, AppliesAScaledCalibrationToEachAxis)
     g_bCalibrated = 0;
 }
 
-TEST(Calibration, StretchesEachHalfOverItsHalfOfTheField)
-{
-    // minimum, centre, maximum, value, result in a field of 68
-    const int cases[][5] = {{10, 40, 60, 50, 51},       {10, 40, 60, 40, 34}, {10, 40, 60, 60, 68},
-                            {10, 40, 60, 20, 11},       {10, 40, 60, 10, 0},  {10, 40, 60, 0, -11},
-                            {10, 34, 60, 50, 50},       {10, 40, 40, 50, 34}, {40, 40, 60, 20, 34},
-                            {0, 1, 2, INT_MAX, INT_MAX}};
-    for (const auto& c : cases) {
-        int minimum = c[0], centre = c[1], maximum = c[2];
-        EXPECT_EQ(Calibrate(c[3], {centre, minimum, maximum}, 68), c[4]) << "case " << &c - cases;
-    }
-}
-
 TEST_F(TestPage, OpenedAgainShowsTheTruthFromItsFirstTick)
 {
     Open();

@@ -74,6 +74,7 @@ protected:
     VirtualPad pad;
     DirectInputBridge bridge;
     DIJOYSTATE state = {};
+    bool fromPad = false; // poll the virtual pad's own state instead
     IDirectInputDevice2A* polled = nullptr;
     std::vector<std::pair<UINT_PTR, UINT>> timers; // the id and period of each that would be running
 
@@ -89,7 +90,7 @@ private:
                                         [this](auto real, auto* device, DWORD size, void* data) {
                                             polled = device;
                                             const HRESULT result = real(device, size, data);
-                                            if (SUCCEEDED(result))
+                                            if (SUCCEEDED(result) && !fromPad)
                                                 *static_cast<DIJOYSTATE*>(data) = state;
                                             return result;
                                         });
