@@ -84,8 +84,10 @@ LONG AttackTarget(FFEffectRecord& record)
 LONG Sustain(FFEffectRecord& record, DWORD t)
 {
     switch (record.dwType) {
-    case FFE_CONSTANT:
-        return record.TypeSpecific<DICONSTANTFORCE>()->lMagnitude;
+    case FFE_CONSTANT: {
+        const auto* pConstantForce = record.TypeSpecific<DICONSTANTFORCE>();
+        return pConstantForce->lMagnitude;
+    }
     case FFE_RAMP: {
         DIRAMPFORCE& ramp = *record.TypeSpecific<DIRAMPFORCE>();
         NormalizeRamp(ramp);

@@ -15,6 +15,10 @@ build() {
     }
 }
 
-build_pad() {
-    build x64-release virtualpad plugpad
+build_dist() {
+    local width
+    for width in x64 x86; do
+        build $width-release ffeffect ctlsheet1
+        cmake --install out/build/$width-release >/dev/null
+    done
 }

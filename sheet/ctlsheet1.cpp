@@ -336,9 +336,9 @@ STDMETHODIMP CServerClassFactory::LockServer(BOOL fLock)
 
 namespace {
 
-HRESULT RefuseClassObject(HRESULT hr, const char* szName)
+HRESULT RefuseClassObject(HRESULT hr, const char* szTrace)
 {
-    Dbg_Trace("Exit: DllGetClassObject() %s", szName);
+    Dbg_Trace("%s", szTrace);
     return hr;
 }
 
@@ -380,17 +380,17 @@ STDAPI DllGetClassObject(REFCLSID rclsid, REFIID riid, void** ppv)
 {
     Dbg_Trace("Entry: DllGetClassObject()");
     if (!ppv)
-        return RefuseClassObject(E_POINTER, "E_POINTER");
+        return RefuseClassObject(E_POINTER, "Exit: DllGetClassObject() E_POINTER");
 
     *ppv = nullptr;
     if (rclsid != CLSID_GameCtrlPropSheet)
-        return RefuseClassObject(CLASS_E_CLASSNOTAVAILABLE, "CLASS_E_CLASSNOTAVAILABLE");
+        return RefuseClassObject(CLASS_E_CLASSNOTAVAILABLE, "Exit: DllGetClassObject() CLASS_E_CLASSNOTAVAILABLE");
     if (riid != IID_IClassFactory)
-        return RefuseClassObject(E_NOINTERFACE, "E_NOINTERFACE");
+        return RefuseClassObject(E_NOINTERFACE, "Exit: DllGetClassObject() E_NOINTERFACE");
 
     ComPtr<CServerClassFactory> pFactory(new (std::nothrow) CServerClassFactory);
     if (!pFactory)
-        return RefuseClassObject(E_OUTOFMEMORY, "E_OUTOFMEMORY");
+        return RefuseClassObject(E_OUTOFMEMORY, "Exit: DllGetClassObject() E_OUTOFMEMORY");
 
     const HRESULT hr = pFactory->QueryInterface(riid, ppv);
     pFactory.reset();
