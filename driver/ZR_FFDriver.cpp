@@ -32,9 +32,15 @@ HRESULT CreateDevice(DWORD dwID, const DIHIDFFINITINFO* pInfo)
     if (!pInfo || !pInfo->pwszDeviceInterface || !NarrowHidPath(pInfo->pwszDeviceInterface, szPath) || !szPath[0])
         return E_INVALIDARG;
 
+    // Not under the lock: the constructor asks WinMM, which may ask DirectInput, which may call this driver.
     auto pServer = TryNew<FFServer>(dwID);
     if (!pServer)
         return E_FAIL;
+
+    const Locked lock(g_driverLock);
+    if (g_bInUse[dwID]) // another thread was quicker
+        return S_OK;
+
     pServer->SetDevicePath(szPath);
     pServer->WriteReport(0, 0);
     if (!pServer->Start())
@@ -130,8 +136,6 @@ STDMETHODIMP CZR_FFDriver::DeviceID(DWORD /*dwDirectInputVersion*/, DWORD dwExte
 {
     if (dwExternalID >= FF_MAX_DEVICES)
         return E_FAIL;
-
-    const Locked lock(g_driverLock);
     if (!fBegin || g_bInUse[dwExternalID])
         return S_OK;
     return CreateDevice(dwExternalID, static_cast<const DIHIDFFINITINFO*>(lpInfo));

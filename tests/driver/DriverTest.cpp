@@ -252,6 +252,20 @@ TEST_F(Driver, ADeviceBeginsSilentKeepsItsFirstPathAndOutlivesBeingLetGo)
     EXPECT_EQ(StatusOf(3, handle), DIEGES_PLAYING);
 }
 
+TEST_F(Driver, MayBeEnteredAgainWhileADeviceIsBeingMade)
+{
+    bool entered = false;
+    const auto reenter = REDIRECT(joyGetDevCapsA, [&](auto real, auto... args) {
+        if (!std::exchange(entered, true)) {
+            EXPECT_EQ(Announce(CreateDriver().get(), 0, pad.WidePath()), S_OK);
+        }
+        return real(args...);
+    });
+    EXPECT_EQ(Announce(driver.get(), 0, L"elsewhere"), S_OK);
+    Download(driver.get(), 0, kLeft);
+    EXPECT_TRUE(pad.WaitForReport(kLeftReport));
+}
+
 TEST_F(Driver, CallsAndCommandsReachTheEffectsOfTheirDevice)
 {
     ASSERT_EQ(Announce(driver.get(), 0, L"elsewhere"), S_OK);

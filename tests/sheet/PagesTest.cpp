@@ -139,6 +139,7 @@ TEST_F(TestPage, OpenedAgainShowsTheTruthFromItsFirstTick)
     Open();
     Tick();
     const Picture idle(panel->Page());
+    const Picture centredHat = Look(IDC_POV);
     state.rgbButtons[5] = 0x80;
     state.rgdwPOV[0] = 9000;
     Tick();
@@ -153,6 +154,7 @@ TEST_F(TestPage, OpenedAgainShowsTheTruthFromItsFirstTick)
     state.rgbButtons[5] = 0;
     state.rgdwPOV[0] = 0xFFFFFFFF;
     Open();
+    EXPECT_EQ(Look(IDC_POV), centredHat); // even before a poll has succeeded
     Tick();
     EXPECT_EQ(Picture(panel->Page()), idle);
 }
