@@ -10,11 +10,12 @@ public:
 
     void Lock() { EnterCriticalSection(&m_cs); }
     void Unlock() { LeaveCriticalSection(&m_cs); }
+    bool IsHeldBy(DWORD dwThreadId) const { return HandleToULong(m_cs.OwningThread) == dwThreadId; }
 
     // A thread that was killed inside the section never leaves it. Nobody may be waiting for the section.
     void ReclaimFrom(DWORD dwDeadThreadId)
     {
-        if (HandleToULong(m_cs.OwningThread) == dwDeadThreadId) {
+        if (IsHeldBy(dwDeadThreadId)) {
             DeleteCriticalSection(&m_cs);
             InitializeCriticalSection(&m_cs);
         }

@@ -1,5 +1,7 @@
 #include "driver/base/ZR_SrvThread.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr DWORD kStopPollMs = 10;
@@ -62,6 +64,23 @@ bool CZR_SrvThread::Pause()
 bool CZR_SrvThread::Resume()
 {
     return CanPause() && Request(SRVTS_PAUSED, SRVTS_RESUMING, SRVTS_RUNNING);
+}
+
+// A critical section is not handed over: the worker, which is back within microseconds, would take it again and again
+// before a waiter has woken, and a caller that never pauses would do the same to the worker. So threads stand in
+// line, and only the first of them waits at the section.
+void CZR_SrvThread::Lock()
+{
+    if (m_cs.IsHeldBy(GetCurrentThreadId()))
+        return m_cs.Lock();
+
+    // Once the worker is gone, those ahead may be dead too: a process that exits kills its threads where they stand.
+    const ULONGLONG nTicket = m_nNextTicket++;
+    while (m_nTurn < nTicket && HasWorker())
+        SwitchToThread();
+
+    m_cs.Lock();
+    m_nTurn = std::max(m_nTurn.load(), nTicket + 1);
 }
 
 void CZR_SrvThread::StopAndWait()

@@ -44,8 +44,9 @@ public:
     virtual DWORD GetClientCount() { return 0; }
     virtual CZR_SrvClient* GetClientAt(DWORD /*dwIndex*/) { return nullptr; }
 
-    // The lock is re-entrant. Derived classes guard their own data with it.
-    virtual void Lock() { m_cs.Lock(); }
+    // The lock is re-entrant, and while there is a worker, threads get it in the order in which they asked.
+    // Derived classes guard their own data with it.
+    virtual void Lock();
     virtual void Unlock() { m_cs.Unlock(); }
 
     // Start calls OnBeforeStart under the lock. The worker calls OnRun and OnError without it; an OnRun that
@@ -95,6 +96,8 @@ private:
     NodeQueue m_queue;
     std::atomic<HANDLE> m_hThread = nullptr; // stays open after the worker has ended
     CriticalSection m_cs;
+    std::atomic<ULONGLONG> m_nNextTicket = 0;
+    std::atomic<ULONGLONG> m_nTurn = 0; // the ticket whose holder may go up to m_cs; written under m_cs
     DWORD m_dwThreadId = kNoThread;
     std::atomic<SrvThreadState> m_nState = SRVTS_IDLE;
 };

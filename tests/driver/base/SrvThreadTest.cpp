@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
+#include <thread>
 
 namespace {
 
@@ -123,12 +125,94 @@ TEST(SrvThread, AFailedStartLeavesItIdleAndStartable)
     EXPECT_TRUE(worker.Start());
 }
 
+// The threads ask one after the other while the lock is taken: "w" is the worker, and the others are callers. The
+// first is slow to wake: it is held at the critical section until each of the others has got in or has yielded again.
+std::string OrderOfService(const std::string& line)
+{
+    struct Asker {
+        std::atomic<bool> mayAsk, atSection, served;
+        std::atomic<DWORD> thread;
+        std::atomic<int> yields;
+    };
+    std::map<char, Asker> askers;
+    for (const char name : line)
+        askers[name];
+
+    std::atomic<bool> awake = false;
+    const auto enter = REDIRECT(EnterCriticalSection, [&](auto real, CRITICAL_SECTION* section) {
+        for (auto& [name, asker] : askers) {
+            if (asker.thread == GetCurrentThreadId() && !asker.atSection.exchange(true) && name == line[0]) {
+                EXPECT_TRUE(WaitUntil([&] { return awake.load(); }));
+            }
+        }
+        real(section);
+    });
+    const auto yield = REDIRECT(SwitchToThread, [&](auto real) {
+        for (auto& [name, asker] : askers)
+            asker.yields += asker.thread == GetCurrentThreadId();
+        return real();
+    });
+
+    std::string order;
+    Worker worker;
+    const auto ask = [&](char name) {
+        Asker& asker = askers.at(name);
+        if (asker.mayAsk.exchange(false)) {
+            asker.thread = GetCurrentThreadId();
+            const Locked lock(worker);
+            order += name;
+            asker.served = true;
+        }
+        return true;
+    };
+    worker.pass = [&] { return ask('w'); };
+    EXPECT_TRUE(worker.Start() && worker.Reaches(SRVTS_RUNNING));
+
+    std::vector<std::jthread> callers;
+    {
+        const Locked lock(worker);
+        for (const char name : line) {
+            Asker& asker = askers.at(name);
+            asker.mayAsk = true;
+            if (name != 'w')
+                callers.emplace_back(ask, name);
+            EXPECT_TRUE(WaitUntil([&] { return asker.atSection || asker.yields != 0; }));
+        }
+        const Locked again(worker); // its holder does not stand in line
+    }
+    for (const char name : line.substr(1)) {
+        Asker& asker = askers.at(name);
+        asker.yields = 0;
+        EXPECT_TRUE(WaitUntil([&] { return asker.served || asker.yields > 1; }));
+    }
+    awake = true;
+    callers.clear();
+    worker.StopAndWait();
+    return order;
+}
+
+TEST(SrvThread, NeitherTheWorkerNorACallerOvertakesAThreadThatWaitsForTheLock)
+{
+    for (const char* line : {"Aw", "ABCw", "AwB", "wABCD"})
+        EXPECT_EQ(OrderOfService(line), line);
+}
+
 TEST(SrvThread, AWorkerThatDiedCountsAsNone)
 {
-    for (const bool holdsLock : {false, true}) {
+    enum Place { kOutside, kWaitingForLock, kHoldingLock };
+    for (const Place place : {kOutside, kWaitingForLock, kHoldingLock}) {
+        SCOPED_TRACE(place);
+        std::atomic<DWORD> doomed = 0;
+        const auto enter = REDIRECT(EnterCriticalSection, [&](auto real, CRITICAL_SECTION* section) {
+            if (DWORD self = GetCurrentThreadId(); doomed.compare_exchange_strong(self, 0))
+                ExitThread(0);
+            real(section);
+        });
         Worker worker;
         worker.pass = [&]() -> bool {
-            if (holdsLock)
+            if (place == kWaitingForLock)
+                doomed = GetCurrentThreadId();
+            if (place != kOutside)
                 worker.Lock();
             ExitThread(0);
         };
@@ -137,6 +221,10 @@ TEST(SrvThread, AWorkerThatDiedCountsAsNone)
         EXPECT_EQ(worker.GetState(), SRVTS_RUNNING);
         worker.StopAndWait();
         EXPECT_EQ(worker.GetState(), SRVTS_STOPPED);
+
+        worker.pass = [] { return true; };
+        ASSERT_TRUE(worker.Start());
+        EXPECT_TRUE(worker.Reaches(SRVTS_RUNNING)); // which takes the lock
     }
 }
 
