@@ -129,9 +129,12 @@ HRESULT DIUtilCreateDevice2FromJoyConfig(SHORT nJoystickId, HWND hWnd, IDirectIn
                          "DIUtilCreateDeviceFromJoyConfig() - GetConfig() failed\n");
     if (SUCCEEDED(hr))
         hr = CreateDeviceOrFallBack(nJoystickId, pdi, pdijc->guidInstance, pdiDevTemp);
-    if (SUCCEEDED(hr))
-        hr = Checked(pdiDevTemp->QueryInterface(IID_IDirectInputDevice2A, reinterpret_cast<void**>(ppdiDevice2)),
-                     "DIUtilCreateDeviceFromJoyConfig() - QueryInterface(IDirectInputDevice2) failed\n");
+    if (FAILED(hr))
+        return hr;
+
+    hr = pdiDevTemp->QueryInterface(IID_IDirectInputDevice2A, reinterpret_cast<void**>(ppdiDevice2));
+    pdiDevTemp.reset();
+    Checked(hr, "DIUtilCreateDeviceFromJoyConfig() - QueryInterface(IDirectInputDevice2) failed\n");
     if (SUCCEEDED(hr))
         hr = Checked((*ppdiDevice2)->SetDataFormat(&c_dfDIJoystick),
                      "DIUtilCreateDeviceFromJoyConfig() - SetDataFormat(Joystick) failed\n");

@@ -180,12 +180,15 @@ void OnTimer(HWND hDlg)
         g_nLastXCalib = g_nLastYCalib = g_nLastZCalib = g_nLastRzCalib = kNoCoordinate;
 
     g_bConnectedCalib = SUCCEEDED(DIUtilPollJoystick(g_pdiDevCalib, &g_dijsCalib)) ? FLAG_ON : 0;
+    if (g_bConnectedCalib)
+        CalibDisplayAxes(hDlg, &g_dijsCalib);
+    ShowConnection(hDlg, IDC_CAL_STATUS, g_bConnectedCalib, g_bLastConnectedCalib);
+
     if (!g_bConnectedCalib) {
         g_bCalibrated = 0;
         CentreSticks(g_dijsCalib, g_dCalStickSize);
+        CalibDisplayAxes(hDlg, &g_dijsCalib);
     }
-    CalibDisplayAxes(hDlg, &g_dijsCalib);
-    ShowConnection(hDlg, IDC_CAL_STATUS, g_bConnectedCalib, g_bLastConnectedCalib);
 }
 
 } // namespace

@@ -172,12 +172,11 @@ void DrawFieldLines(HDC hdc)
               {{FORCE_FIELD_ORIGIN, FORCE_FIELD_ORIGIN}, {kFieldEnd, FORCE_FIELD_ORIGIN}});
 }
 
-void OnPaint1(HWND hDlg)
+bool PaintField(HWND hDlg)
 {
-    Dbg_Trace("OnPaint1()");
     const Paint dc(hDlg);
     if (!dc)
-        return;
+        return false;
 
     if (std::exchange(g_bFullRepaint, 0))
         ClearField(dc);
@@ -189,7 +188,14 @@ void OnPaint1(HWND hDlg)
     g_nDotX = DotCoordinateOf(g_nXForce);
     g_nDotY = DotCoordinateOf(g_nYForce);
     DrawDisc(dc, SquareAround(g_nDotX, g_nDotY, kDotRadius), kBlack, kLightRed);
-    Dbg_Trace("exit:OnPaint1() %d %d", g_nDotX, g_nDotY);
+    return true;
+}
+
+void OnPaint1(HWND hDlg)
+{
+    Dbg_Trace("OnPaint1()");
+    if (PaintField(hDlg))
+        Dbg_Trace("exit:OnPaint1() %d %d", g_nDotX, g_nDotY);
 }
 
 // ---- Messages

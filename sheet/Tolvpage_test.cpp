@@ -235,15 +235,16 @@ void OnTimer(HWND hDlg)
     g_nLastXTest = g_nLastYTest = g_nLastZTest = g_nLastRzTest = kNoCoordinate;
 
     g_bConnectedTest = SUCCEEDED(DIUtilPollJoystick(g_pdiDevTest, &g_dijsTest)) ? FLAG_ON : 0;
-    if (g_bConnectedTest) {
+    if (g_bConnectedTest)
         DisplayJoystickState3(hDlg, &g_dijsTest);
-    } else {
+    ShowConnection(hDlg, IDC_TEST_STATUS, g_bConnectedTest, g_bLastConnectedTest);
+
+    if (!g_bConnectedTest) {
         g_bCalibrated = 0;
         MeasureField(hDlg);
         CentreSticks(g_dijsTest, g_dStickSize);
         DisplayAxes(hDlg, &g_dijsTest);
     }
-    ShowConnection(hDlg, IDC_TEST_STATUS, g_bConnectedTest, g_bLastConnectedTest);
 }
 
 } // namespace
