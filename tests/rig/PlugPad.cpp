@@ -1,10 +1,13 @@
-// Plugs the virtual pad into a prefix. This is needed once: later boots start its service by themselves.
-#include <windows.h>
+// Plugs the virtual pad into a prefix that lacks it, and waits until it answers. Later boots start its service by
+// themselves.
+#include "tests/rig/VirtualPad.h"
+#include "tests/rig/Wait.h"
 
 #include <devguid.h>
 #include <setupapi.h>
 
 #include <cstdio>
+#include <stdexcept>
 
 namespace {
 
@@ -28,9 +31,8 @@ bool RegisterDevice()
            SetProperty(set, device, SPDRP_SERVICE, kService);
 }
 
-bool StartDriver()
+bool StartDriver(SC_HANDLE manager)
 {
-    const SC_HANDLE manager = OpenSCManagerA(nullptr, nullptr, SC_MANAGER_ALL_ACCESS);
     const SC_HANDLE service =
         CreateServiceA(manager, kService, kService, SERVICE_ALL_ACCESS, SERVICE_KERNEL_DRIVER, SERVICE_AUTO_START,
                        SERVICE_ERROR_NORMAL, "C:\\windows\\system32\\drivers\\virtualpad.sys", nullptr, nullptr,
@@ -38,12 +40,30 @@ bool StartDriver()
     return service && StartServiceA(service, 0, nullptr);
 }
 
+bool PadAnswers()
+{
+    try {
+        VirtualPad().TakeReports();
+        return true;
+    } catch (const std::runtime_error&) {
+        return false;
+    }
+}
+
 } // namespace
 
 int main()
 {
-    if (RegisterDevice() && StartDriver())
-        return 0;
-    std::fprintf(stderr, "The virtual pad could not be plugged in: error %lu\n", GetLastError());
-    return 1;
+    const SC_HANDLE manager = OpenSCManagerA(nullptr, nullptr, SC_MANAGER_ALL_ACCESS);
+    if (!OpenServiceA(manager, kService, SERVICE_QUERY_STATUS) && !(RegisterDevice() && StartDriver(manager))) {
+        std::fprintf(stderr, "The virtual pad could not be plugged in: error %lu\n", GetLastError());
+        return 1;
+    }
+    // Wine installs the HID device only after the service has started. If Wine is stopped halfway, the device stays
+    // in the registry as a phantom, and never comes up again.
+    if (!WaitUntil(PadAnswers)) {
+        std::fputs("The virtual pad does not answer\n", stderr);
+        return 1;
+    }
+    return 0;
 }

@@ -46,9 +46,8 @@ bool FindPad(std::string& path)
 
 VirtualPad::VirtualPad()
 {
-    // The pad's service may still be starting.
-    if (!WaitUntil([this] { return FindPad(m_path); }))
-        throw std::runtime_error("the virtual pad is not plugged in; start this program through tests/rig/run");
+    if (!FindPad(m_path))
+        throw std::runtime_error("the virtual pad, which tests/rig/run provides, is not there");
     m_device = OpenHidPath(m_path.c_str());
 }
 
