@@ -107,7 +107,7 @@ inline bool WriteBytes(HANDLE h, const void* pData, DWORD cbData)
     return WriteFile(h, pData, cbData, &cbWritten, nullptr);
 }
 
-// Like std::make_unique, but answers null when memory has run out: no exception may leave a COM server.
+// Like std::make_unique, but answers null when memory has run out: the DLLs have no exceptions.
 template <typename T, typename... Args>
 std::unique_ptr<T> TryNew(Args&&... args)
 {

@@ -63,6 +63,37 @@ TEST(Installed, PlaysEveryTypeEndsSilentAndUnloads)
     EXPECT_EQ(GetModuleHandleA(kModule), nullptr);
 }
 
+TEST(Installed, WithoutMemoryItRefusesWhatIsNewAndPlaysOn)
+{
+    VirtualPad pad;
+    InstallSettings();
+    ComPtr<IDirectInputEffectDriver> driver;
+    ASSERT_EQ(Create(driver), S_OK);
+    const HMODULE module = GetModuleHandleA(kModule);
+    driver.reset();
+    {
+        const auto exhausted = ExhaustMemory(module);
+        EXPECT_EQ(Create(driver), E_OUTOFMEMORY);
+    }
+    ASSERT_EQ(Create(driver), S_OK);
+    ASSERT_EQ(Announce(driver.get(), 0, pad.WidePath()), S_OK);
+    const DWORD playing = Download(driver.get(), 0, {.block = {200}});
+    ASSERT_TRUE(pad.WaitForReport(Levels(153, 0)));
+
+    const Effect right = {.direction = {9000, 0}};
+    {
+        const auto exhausted = ExhaustMemory(module);
+        const DIEFFECT params = right.Params();
+        for (DWORD handle : {DWORD{0}, playing})
+            EXPECT_EQ(driver->DownloadEffect(0, right.type, &handle, &params, DIEP_ALLPARAMS), E_OUTOFMEMORY);
+        EXPECT_EQ(Announce(driver.get(), 1, pad.WidePath()), E_FAIL);
+        EXPECT_EQ(driver->SetGain(0, 5000), S_OK);
+        EXPECT_TRUE(pad.WaitForReport(Levels(76, 0)));
+    }
+    Download(driver.get(), 0, right);
+    EXPECT_TRUE(pad.WaitForReport(Levels(76, 255)));
+}
+
 // The last case of its process, which exits as a careless game does.
 TEST(Installed, IsLeftPlaying)
 {

@@ -66,15 +66,13 @@ TEST(Server, RefusesWhatItDoesNotOfferAndKeepsNothingOfIt)
     expectRefusal(factory->CreateInstance(nullptr, IID_IClassFactory, &object), E_NOINTERFACE);
     EXPECT_EQ(factory->CreateInstance(nullptr, IID_IUnknown, nullptr), E_POINTER);
     EXPECT_EQ(factory->QueryInterface(IID_IUnknown, nullptr), E_POINTER);
-    {
-        const auto failure = FailAllocation();
-        expectRefusal(factory->CreateInstance(nullptr, IID_IUnknown, &object), E_OUTOFMEMORY);
-    }
+    expectRefusal(WithoutMemory([&] { return factory->CreateInstance(nullptr, IID_IUnknown, &object); }),
+                  E_OUTOFMEMORY);
     EXPECT_EQ(factory->Release(), 0u);
 
     EXPECT_EQ(factory->Release(), 0u); // one too many, which deletes it
-    const auto failure = FailAllocation();
-    expectRefusal(DllGetClassObject(CLSID_FFEffectDriver, IID_IClassFactory, &object), E_OUTOFMEMORY);
+    expectRefusal(WithoutMemory([&] { return DllGetClassObject(GUID_NULL, IID_IClassFactory, &object); }),
+                  E_OUTOFMEMORY);
     EXPECT_EQ(DllCanUnloadNow(), S_OK);
 }
 
@@ -218,11 +216,8 @@ TEST_F(Driver, AFailedAnnouncementLeavesTheSlotEmpty)
     EXPECT_EQ(driver->DeviceID(0, 0, TRUE, 0, &pathless), E_INVALIDARG);
     EXPECT_EQ(Announce(driver.get(), 0, L""), E_INVALIDARG);
     EXPECT_EQ(Announce(driver.get(), 0, std::wstring(260, 'x')), E_INVALIDARG);
-    {
-        std::wstring path = pad.WidePath();
-        const auto failure = FailAllocation();
-        EXPECT_EQ(Announce(driver.get(), 0, std::move(path)), E_FAIL);
-    }
+    std::wstring path = pad.WidePath();
+    EXPECT_EQ(WithoutMemory([&] { return Announce(driver.get(), 0, std::move(path)); }), E_FAIL);
     {
         const auto failure = REDIRECT(CreateThread, ANSWER(nullptr));
         EXPECT_EQ(Announce(driver.get(), 0, pad.WidePath()), E_FAIL);
@@ -321,10 +316,8 @@ TEST_F(Driver, AFailedDownloadChangesAndStartsNothing)
     EXPECT_EQ(driver->DownloadEffect(0, other.type, nullptr, &whole, 0), E_POINTER);
 
     // The record, a new effect's block, and an update's block.
-    for (const auto& [handle, allocation] : {std::pair<DWORD, int>{0, 0}, {0, 1}, {existing, 0}}) {
-        const auto failure = FailAllocation(allocation);
-        EXPECT_EQ(download(handle, &whole), E_OUTOFMEMORY);
-    }
+    for (const auto& [handle, after] : {std::pair<DWORD, int>{0, 0}, {0, 1}, {existing, 0}})
+        EXPECT_EQ(WithoutMemory([&] { return download(handle, &whole); }, after), E_OUTOFMEMORY);
 
     EXPECT_EQ(StatusOf(0, existing), 0u);
     EXPECT_EQ(Download(driver.get(), 0, other, 0), existing + 1);

@@ -34,8 +34,24 @@ private:
     Redirection m_redirection;
 };
 
-// Makes one allocation of this thread fail, after letting some succeed.
-[[nodiscard]] inline Redirection FailAllocation(int after = 0)
+// Makes every allocation of a module fail, after letting some succeed.
+[[nodiscard]] inline Redirection ExhaustMemory(HMODULE module, int after = 0)
+{
+    return REDIRECT_IN(module, malloc, [left = std::make_unique<std::atomic<int>>(after)](auto real, size_t size) {
+        return (*left)-- > 0 ? real(size) : nullptr;
+    });
+}
+
+// The same for code in the test program. The test's own checks allocate too, so they look at the work's result.
+template <typename Work>
+auto WithoutMemory(Work work, int after = 0)
+{
+    const auto exhausted = ExhaustMemory(nullptr, after);
+    return work();
+}
+
+// Makes just one allocation of this thread fail, after letting some succeed.
+[[nodiscard]] inline Redirection FailAllocation(int after)
 {
     return REDIRECT(malloc, [after, thread = GetCurrentThreadId()](auto real, size_t size) mutable {
         return GetCurrentThreadId() == thread && after-- == 0 ? nullptr : real(size);

@@ -170,8 +170,7 @@ TEST_F(Controls, APaintWithoutMemoryValidatesTheWindowAndDrawsNothing)
         const HWND control = Create(windowClass, 60, 60);
         InvalidateRect(control, nullptr, FALSE);
         paints = 0;
-        const auto failure = FailAllocation();
-        UpdateWindow(control);
+        WithoutMemory([&] { UpdateWindow(control); });
         EXPECT_FALSE(GetUpdateRect(control, nullptr, FALSE)) << windowClass;
         EXPECT_EQ(paints, 0) << windowClass;
     }

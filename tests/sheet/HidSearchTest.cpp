@@ -122,8 +122,8 @@ TEST_F(ModeReport, IsPaddedToItsLengthAndNeverCutShort)
     });
     for (const USHORT length : {0, 4, 8})
         WriteOutputReport(nullptr, length, 1);
-    const auto failure = FailAllocation();
-    WriteOutputReport(nullptr, 5, 1);
+    const auto mute = REDIRECT(OutputDebugStringA, [](auto...) {}); // collecting the texts would take memory
+    WithoutMemory([] { WriteOutputReport(nullptr, 5, 1); });
     EXPECT_EQ(written, Texts{std::string("\0\0\2\0\0\0\0\0", 8)});
 }
 

@@ -129,10 +129,10 @@ TEST_F(Lists, ReportAFailureAndListNothing)
     ExpectFailure(DisplayEffectList(dialog, device), E_ABORT, "DisplayEffectList() - EnumEffects() failed!\n");
     ExpectFailure(DisplayJoystickState(dialog, nullptr), E_POINTER, "DisplayJoystickState() - invalid pdijs!\n");
 
-    for (const int allocation : {0, 1, 2, 3}) {
-        const auto failure = FailAllocation(allocation % 2);
-        EXPECT_EQ(allocation < 2 ? DisplayPOVList(dialog, kCount, kList, device) : DisplayEffectList(dialog, device),
-                  E_OUTOFMEMORY);
+    const auto mute = REDIRECT(OutputDebugStringA, [](auto...) {}); // collecting the texts would take memory
+    for (const int after : {0, 1}) {
+        EXPECT_EQ(WithoutMemory([&] { return DisplayPOVList(dialog, kCount, kList, device); }, after), E_OUTOFMEMORY);
+        EXPECT_EQ(WithoutMemory([&] { return DisplayEffectList(dialog, device); }, after), E_OUTOFMEMORY);
     }
 }
 

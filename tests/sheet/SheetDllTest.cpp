@@ -142,6 +142,28 @@ TEST_F(Installed, WithNoPadItOpensAndSaysSo)
     EXPECT_TRUE(Says(IDC_EFFECT_STATUS, "The device is not connected."));
 }
 
+TEST_F(Installed, OutlivesATimeWithoutMemory)
+{
+    Open();
+    const HMODULE module = GetModuleHandleA(kModule);
+    int polls = 0;
+    const auto count = RedirectMethod(bridge.Device(), &IDirectInputDevice2A::Poll,
+                                      [&](auto real, auto* self) { return ++polls, real(self); });
+    {
+        const auto exhausted = ExhaustMemory(module);
+        ComPtr<IDIGameCntrlPropSheet> another;
+        EXPECT_EQ(Create(another), E_OUTOFMEMORY);
+        for (const int page : {0, 1, 0}) {
+            panel->Show(page);
+            polls = 0;
+            EXPECT_TRUE(Holding({.x = 0, .buttons = 1, .hat = 0}, [&] { return polls > 3; }));
+        }
+    }
+    EXPECT_TRUE(Holding({.buttons = 2}, [&] { return Look(IDC_BTN2).Count(kActive) != 0; }));
+    panel->Show(1);
+    EXPECT_TRUE(Rumbles({.x = 255}, Levels(151, 0)));
+}
+
 // Follows every GDI object, context, icon, local block and device list that a module makes. Wine counts none.
 class ObjectLedger {
 public:

@@ -60,10 +60,7 @@ TEST_F(SrvServer, PurgesTheFinishedAndLosesNoOtherEvenWithoutMemory)
     Add('C');
     Add('D')->SetState(SRVTS_ERRORSTOPPED);
     Add('E')->Start();
-    {
-        const auto failure = FailAllocation();
-        server->PurgeFinished();
-    }
+    WithoutMemory([&] { server->PurgeFinished(); });
     EXPECT_EQ(deleted, "BD");
     EXPECT_EQ(Listed(), "ACE");
 }
@@ -71,10 +68,7 @@ TEST_F(SrvServer, PurgesTheFinishedAndLosesNoOtherEvenWithoutMemory)
 TEST_F(SrvServer, AClientThatCannotBeListedStaysTheCallers)
 {
     Client client('A', deleted);
-    {
-        const auto failure = FailAllocation();
-        server->AddClient(&client);
-    }
+    WithoutMemory([&] { server->AddClient(&client); });
     EXPECT_EQ(Listed(), "");
     EXPECT_EQ(server->GetState(), SRVTS_ERROR);
 }
