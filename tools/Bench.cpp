@@ -8,10 +8,12 @@
 
 #include <algorithm>
 #include <bit>
+#include <thread>
 
 namespace {
 
 constexpr int kTurns = 200;
+constexpr double kPagePeriod = 20'000;
 
 using Samples = std::vector<double>;
 
@@ -91,8 +93,10 @@ public:
     Engine(const VirtualPad& pad, HMODULE module)
         : m_clock(REDIRECT_IN(module, GetTickCount,
                               [this](auto real) {
-                                  if (GetCurrentThreadId() != m_mainThread)
+                                  if (GetCurrentThreadId() != m_mainThread) {
                                       m_tickStart = Microseconds();
+                                      ++m_ticksBegun;
+                                  }
                                   return real();
                               })),
           m_sleep(REDIRECT_IN(module, Sleep,
@@ -116,7 +120,8 @@ public:
 
     IDirectInputEffectDriver* Driver() const { return m_driver.get(); }
 
-    // Lets that many ticks end, then does the work while the worker is held. Answers the length of the last tick.
+    // Lets that many ticks end, then does the work while the worker is held, and waits until it runs again.
+    // Answers the length of the last tick.
     template <typename Work>
     double AfterTicks(int ticks, Work work)
     {
@@ -125,7 +130,17 @@ public:
         const double length = m_tickLength;
         work();
         m_released.Set();
+        m_resumed.Wait();
         return length;
+    }
+
+    // Answers how many ticks both began and ended during the work.
+    template <typename Work>
+    int WholeTicksOf(Work work)
+    {
+        const int begun = m_ticksBegun;
+        work();
+        return std::max(m_ticksEnded - begun, 0);
     }
 
     double WaitForForce()
@@ -140,9 +155,11 @@ private:
         if (m_tickStart == 0)
             return;
         m_tickLength = Microseconds() - std::exchange(m_tickStart, 0);
+        ++m_ticksEnded;
         if (m_ticksToGo > 0 && --m_ticksToGo == 0) {
             m_held.Set();
             m_released.Wait();
+            m_resumed.Set();
         }
     }
 
@@ -150,8 +167,8 @@ private:
     double m_tickStart = 0;
     double m_tickLength = 0;
     double m_writtenAt = 0;
-    std::atomic<int> m_ticksToGo = 0;
-    Event m_held, m_released, m_written;
+    std::atomic<int> m_ticksBegun = 0, m_ticksEnded = 0, m_ticksToGo = 0;
+    Event m_held, m_released, m_resumed, m_written;
     Redirection m_clock, m_sleep, m_write;
     ComPtr<IDirectInputEffectDriver> m_driver;
 };
@@ -258,10 +275,11 @@ double MeasurePage(const VirtualPad& pad, const char* name, bool effectPage, int
 
 void MeasurePages(const VirtualPad& pad)
 {
-    std::printf("under 5000: %s\n", Verdict(MeasurePage(pad, "Test page's tick, 2 lamps changing", false, 2) < 5000));
+    const auto judge = [](double tick) { std::printf("within its 20 ms: %s\n", Verdict(tick < kPagePeriod)); };
+    judge(MeasurePage(pad, "Test page's tick, 2 lamps changing", false, 2));
     MeasurePage(pad, "Test page's tick, all 12 changing", false, 12);
     std::printf("none: the worst case\n");
-    std::printf("under 5000: %s\n", Verdict(MeasurePage(pad, "Effect page's tick", true, 0) < 5000));
+    judge(MeasurePage(pad, "Effect page's tick", true, 0));
 }
 
 void MeasureMemory(const VirtualPad& pad, HMODULE module)
@@ -282,21 +300,58 @@ void MeasureMemory(const VirtualPad& pad, HMODULE module)
                 Verdict(blocks == blocksBefore && size - sizeBefore < 256));
 }
 
-void MeasureWaits(const VirtualPad& pad)
+// Caller and worker get a processor each: on a shared one, the worker's yields would let the caller in anyway.
+void MeasureWaits(const VirtualPad& pad, HMODULE module)
 {
+    DWORD_PTR processors, ofSystem;
+    GetProcessAffinityMask(GetCurrentProcess(), &processors, &ofSystem);
+    const DWORD_PTR callers = std::bit_floor(processors), workers = std::bit_floor(processors - callers);
+    Require(SetThreadAffinityMask(GetCurrentThread(), callers) && workers, "this takes two processors");
+    const auto pin = REDIRECT_IN(module, CreateThread, [=](auto real, auto... arguments) {
+        const HANDLE thread = real(arguments...);
+        return SetThreadAffinityMask(thread, workers), thread;
+    });
+
     for (const int effects : {1, 64}) {
-        const auto driver = CreateDriver(pad);
-        for (int n = 0; n < effects; ++n)
-            Download(driver.get(), 0, {});
-        Samples waits;
+        Engine engine(pad, module);
+        engine.AfterTicks(1, [&] {
+            for (int n = 0; n < effects; ++n)
+                Download(engine.Driver(), 0, {});
+        });
+        DWORD status;
+        const auto call = [&] { engine.Driver()->GetEffectStatus(0, 1, &status); };
+        Samples waits, ticks;
         for (int turn = 0; turn < 1000; ++turn) {
             Sleep(1);
-            DWORD status;
-            waits.push_back(Time([&] { driver->GetEffectStatus(0, 1, &status); }));
+            waits.push_back(Time([&] { ticks.push_back(engine.WholeTicksOf(call)); }));
         }
-        std::printf("A caller's wait for the worker, %2d playing: median %.0f us, 99th percentile %.0f us\n", effects,
-                    Percentile(waits), Percentile(waits, 99));
+        std::printf(
+            "A caller's wait, %2d playing: median %.0f us and %.0f whole ticks, 99th percentile %.0f us and %.0f; "
+            "at most 1: %s\n",
+            effects, Percentile(waits), Percentile(ticks), Percentile(waits, 99), Percentile(ticks, 99),
+            Verdict(Percentile(ticks, 99) <= 1));
     }
+    SetThreadAffinityMask(GetCurrentThread(), processors);
+}
+
+// Only a tick ends an effect, so this shows whether the worker gets its turns.
+void MeasureCrowd(const VirtualPad& pad)
+{
+    const auto driver = CreateDriver(pad);
+    const DWORD handle = Download(driver.get(), 0, {.duration = 100_ms}, 0);
+    const auto askUntilOver = [&] {
+        for (DWORD status = DIEGES_PLAYING; status == DIEGES_PLAYING;)
+            driver->GetEffectStatus(0, handle, &status);
+    };
+    Samples lengths;
+    for (int turn = 0; turn < 20; ++turn) {
+        lengths.push_back(Time([&] {
+            driver->StartEffect(0, handle, 0, 1);
+            const std::jthread a(askUntilOver), b(askUntilOver), c(askUntilOver), d(askUntilOver);
+        }));
+    }
+    std::printf("An effect of 100 ms beside four callers that never pause: median %.0f ms, longest %.0f ms\n",
+                Percentile(lengths) / 1000, std::ranges::max(lengths) / 1000);
 }
 
 void MeasureIdle(const VirtualPad& pad)
@@ -326,7 +381,8 @@ int main()
         MeasureTicks(pad, module);
         MeasurePages(pad);
         MeasureMemory(pad, module);
-        MeasureWaits(pad);
+        MeasureWaits(pad, module);
+        MeasureCrowd(pad);
         MeasureIdle(pad);
         Require(g_missed == 0, "a target was missed");
     });

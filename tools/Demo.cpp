@@ -38,6 +38,7 @@ std::vector<int> Record(IDirectInputEffectDriver* driver, VirtualPad& pad, const
     }
     driver->DestroyEffect(0, handle);
     Require(rumbled, "the pad stayed silent");
+    Require(level == 0 || pad.WaitForReport(kSilence), "the pad did not fall silent");
     return levels;
 }
 
