@@ -71,8 +71,8 @@ TEST(Server, RefusesWhatItDoesNotOfferAndKeepsNothingOfIt)
     EXPECT_EQ(factory->Release(), 0u);
 
     EXPECT_EQ(factory->Release(), 0u); // one too many, which deletes it
-    expectRefusal(WithoutMemory([&] { return DllGetClassObject(GUID_NULL, IID_IClassFactory, &object); }),
-                  E_OUTOFMEMORY);
+    const auto getFactory = [&] { return DllGetClassObject(CLSID_FFEffectDriver, IID_IClassFactory, &object); };
+    expectRefusal(WithoutMemory(getFactory), E_OUTOFMEMORY);
     EXPECT_EQ(DllCanUnloadNow(), S_OK);
 }
 
