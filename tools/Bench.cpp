@@ -134,6 +134,15 @@ public:
         return length;
     }
 
+    // The worker is held meanwhile, so that no download waits for a tick.
+    void Play(int copies, const Effect& effect)
+    {
+        AfterTicks(1, [&] {
+            for (int n = 0; n < copies; ++n)
+                Download(Driver(), 0, effect);
+        });
+    }
+
     // Answers how many ticks both began and ended during the work.
     template <typename Work>
     int WholeTicksOf(Work work)
@@ -199,10 +208,7 @@ double MeasureTick(const VirtualPad& pad, HMODULE module, int effects, bool squa
 {
     Engine engine(pad, module);
     const Effect effect = square ? Effect{.type = FFE_SQUARE, .block = {1, 0, 0, 1'000'000_ms}} : Effect{};
-    engine.AfterTicks(1, [&] {
-        for (int n = 0; n < effects; ++n)
-            Download(engine.Driver(), 0, effect);
-    });
+    engine.Play(effects, effect);
 
     const auto bareTick = [=] {
         for (int n = 0; n < effects; ++n) {
@@ -314,10 +320,7 @@ void MeasureWaits(const VirtualPad& pad, HMODULE module)
 
     for (const int effects : {1, 64}) {
         Engine engine(pad, module);
-        engine.AfterTicks(1, [&] {
-            for (int n = 0; n < effects; ++n)
-                Download(engine.Driver(), 0, {});
-        });
+        engine.Play(effects, {});
         DWORD status;
         const auto call = [&] { engine.Driver()->GetEffectStatus(0, 1, &status); };
         Samples waits, ticks;

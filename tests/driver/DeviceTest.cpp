@@ -380,7 +380,7 @@ TEST_F(Engine, ReadsTheStrengthForEveryRecordPastItsDelayAndAllocatesNothing)
 
     int reads = 0;
     const auto count = REDIRECT(RegOpenKeyExA, [&](auto real, auto... args) { return ++reads, real(args...); });
-    const auto mute = REDIRECT(OutputDebugStringA, [](auto...) {});
+    const auto mute = MuteDebugOutput();
     const HeapCount heap;
     server->OnRun();
     const int allocated = heap.Allocated();

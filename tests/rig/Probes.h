@@ -34,6 +34,12 @@ private:
     Redirection m_redirection;
 };
 
+// Drops what the test program sends to the debugger. Unlike collecting it, that takes no memory.
+[[nodiscard]] inline Redirection MuteDebugOutput()
+{
+    return REDIRECT(OutputDebugStringA, [](auto...) {});
+}
+
 // Makes every allocation of a module fail, after letting some succeed.
 [[nodiscard]] inline Redirection ExhaustMemory(HMODULE module, int after = 0)
 {

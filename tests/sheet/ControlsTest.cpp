@@ -163,7 +163,7 @@ TEST_F(Controls, TheHatIsWholeAfterAnyRepaint)
 
 TEST_F(Controls, APaintWithoutMemoryValidatesTheWindowAndDrawsNothing)
 {
-    const auto mute = REDIRECT(OutputDebugStringA, [](auto...) {});
+    const auto mute = MuteDebugOutput();
     int paints = 0;
     const auto count = REDIRECT(BeginPaint, [&](auto real, auto... args) { return ++paints, real(args...); });
     for (const char* windowClass : {"TESTBUTTON", "StickCtrl", "POVCtrl"}) {

@@ -122,7 +122,7 @@ TEST_F(ModeReport, IsPaddedToItsLengthAndNeverCutShort)
     });
     for (const USHORT length : {0, 4, 8})
         WriteOutputReport(nullptr, length, 1);
-    const auto mute = REDIRECT(OutputDebugStringA, [](auto...) {}); // collecting the texts would take memory
+    const auto mute = MuteDebugOutput();
     WithoutMemory([] { WriteOutputReport(nullptr, 5, 1); });
     EXPECT_EQ(written, Texts{std::string("\0\0\2\0\0\0\0\0", 8)});
 }

@@ -129,7 +129,7 @@ TEST_F(Lists, ReportAFailureAndListNothing)
     ExpectFailure(DisplayEffectList(dialog, device), E_ABORT, "DisplayEffectList() - EnumEffects() failed!\n");
     ExpectFailure(DisplayJoystickState(dialog, nullptr), E_POINTER, "DisplayJoystickState() - invalid pdijs!\n");
 
-    const auto mute = REDIRECT(OutputDebugStringA, [](auto...) {}); // collecting the texts would take memory
+    const auto mute = MuteDebugOutput();
     for (const int after : {0, 1}) {
         EXPECT_EQ(WithoutMemory([&] { return DisplayPOVList(dialog, kCount, kList, device); }, after), E_OUTOFMEMORY);
         EXPECT_EQ(WithoutMemory([&] { return DisplayEffectList(dialog, device); }, after), E_OUTOFMEMORY);

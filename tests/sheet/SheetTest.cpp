@@ -107,7 +107,7 @@ TEST_F(Server, RefusesWhatItDoesNotOfferAndKeepsNothingOfIt)
 
 TEST_F(Server, SurvivesTheFailureOfAnyAllocation)
 {
-    const auto mute = REDIRECT(OutputDebugStringA, [](auto...) {});
+    const auto mute = MuteDebugOutput();
     std::vector<std::string> outcomes;
     for (int allocation = 0; allocation < 7; ++allocation) {
         ComPtr<IClassFactory> factory;
